@@ -6,6 +6,9 @@
 
 #include "dates/Dates.h"
 #include "cli/Cli.h"
+#ifdef JOTANOR_CALENDARS
+#include "sync/CalDav.h"
+#endif
 #include "diary/MemoViews.h"
 #include "diary/Search.h"
 #include "store/Win1252.h"
@@ -234,8 +237,18 @@ TEST_F(CliTest, CalendarCommandsRefuseWhatTheyCannotUse) {
         {{"import-ics", "--user", "anna", "a.ics"}, 2, "--user hoort niet bij import-ics"},
         {{"import-ics", "/niet/er.ics"}, 1, "/niet/er.ics: het bestand kan niet gelezen worden"},
         {{"sync", "ftp://server/agenda/"}, 2, "'ftp://server/agenda/' is geen http- of https-adres"},
-        // A password never comes from the command line.
+        // A password never comes from the command line, not in the address either.
         {{"sync", "--password", "geheim", "https://server/agenda/"}, 2, "onbekende optie: --password"},
+        {{"sync", "https://anna:geheim@server/agenda/"}, 2,
+         "een adres met een gebruikersnaam of wachtwoord erin wordt geweigerd: iedereen op deze computer kan de "
+         "opdrachtregel zien. Geef de naam met --user en het wachtwoord met --password-file BESTAND of in JOTANOR_PASSWORD"},
+        // The common failures in sentences of our own, without the library's English.
+        {{"sync", "http://127.0.0.1:9/agenda/"}, 1,
+         "de server http://127.0.0.1:9 is niet bereikbaar: hij weigert de verbinding. Klopt de poort in het adres, en "
+         "draait de server?"},
+        {{"sync", "http://niet-bestaand.invalid/agenda/"}, 1,
+         "de server http://niet-bestaand.invalid is niet bereikbaar: de naam is niet gevonden. Klopt het adres, en is "
+         "er een internetverbinding?"},
     };
     for (const auto& c : cases) {
         const Ran r = run(c.args);
@@ -243,6 +256,9 @@ TEST_F(CliTest, CalendarCommandsRefuseWhatTheyCannotUse) {
         EXPECT_EQ(r.err, "jotanor-cli: " + c.err + "\n");
     }
     EXPECT_EQ(test::readBytes(path), before);
+    // The window shows a server's message as it comes: what the server
+    // chose is already shown as the list shows text.
+    EXPECT_STREQ(sync::DavError("door naar /a\x1B[2J\xC2\x9B").what(), "door naar /a^[[2J\uFFFD");
 }
 #else
 TEST_F(CliTest, CalendarCommandsSayTheyAreNotInThisBuild) {
