@@ -175,6 +175,7 @@ TEST_F(CliTest, WhatCannotBeDoneIsRefusedWithItsReasonAndTheFileStaysAsItWas) {
         {{"add", "2026-02-30", "x"}, 2, "2026-02-30: Invalid argument to date encode"},
         {{"add", "2-5-26", "x"}, 2, "'2-5-26' is geen datum in de vorm JJJJ-MM-DD of D-M-JJJJ"},
         {{"add", "2026-5-2", "x"}, 2, "'2026-5-2' is geen datum in de vorm JJJJ-MM-DD of D-M-JJJJ"},
+        {{"add", "2026-06-01-5", "x"}, 2, "'2026-06-01-5' is geen datum in de vorm JJJJ-MM-DD of D-M-JJJJ"},
         {{"add", "31-4-2026", "x"}, 2, "31-4-2026: Invalid argument to date encode"},
         {{"search", "vinkje ✓"}, 2, "de zoektekst bevat \"✓\", een teken dat een memo niet kan bewaren"},
         {{"search", "caf\xE9"}, 2, "de zoektekst is geen UTF-8-tekst"},
@@ -237,6 +238,7 @@ TEST_F(CliTest, CalendarCommandsRefuseWhatTheyCannotUse) {
         {{"import-ics", "--user", "anna", "a.ics"}, 2, "--user hoort niet bij import-ics"},
         {{"import-ics", "/niet/er.ics"}, 1, "/niet/er.ics: het bestand kan niet gelezen worden"},
         {{"sync", "ftp://server/agenda/"}, 2, "'ftp://server/agenda/' is geen http- of https-adres"},
+        {{"sync", "--max-time", "0", "https://server/agenda/"}, 2, "--max-time 0: een aantal seconden van 1 tot 1000000"},
         // A password never comes from the command line, not in the address either.
         {{"sync", "--password", "geheim", "https://server/agenda/"}, 2, "onbekende optie: --password"},
         {{"sync", "https://anna:geheim@server/agenda/"}, 2,
